@@ -1,0 +1,58 @@
+#pragma once
+// The one FTP server every FTP test and benchmark talks to: a private pyftpdlib on a free
+// loopback port, or the external server named by FERROLINK_TEST_FTP_URL.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class QProcess;
+class QTemporaryDir;
+
+class FtpTestServer
+{
+public:
+    FtpTestServer();
+    ~FtpTestServer(); // stops the server
+    FtpTestServer(const FtpTestServer &) = delete;
+    FtpTestServer &operator=(const FtpTestServer &) = delete;
+
+    // Starts pyftpdlib (/usr/bin/python3 tests/support/ftpserver.py) on a free loopback port with a
+    // fresh temporary root, user "test"/"test" (all permissions), auth_failed_timeout 0; or, when
+    // FERROLINK_TEST_FTP_URL=ftp://user:pass@host:port/ is set, uses that server (its root must be
+    // empty and writable) and empties the root again on stop.
+    bool start();
+
+    QString host() const;
+    quint16 port() const;
+    QString user() const;
+    QString password() const;
+    bool isExternal() const;
+
+    // Set up and inspect the server's files by path relative to the root ("pub/docs/a.txt").
+    // Local server: plain file system calls on the root folder. External: through curl.
+    bool makeFolder(const QString &path);
+    // Creates missing parent folders and overwrites an existing file.
+    bool writeFile(const QString &path, const QByteArray &data);
+    std::optional<QByteArray> readFile(const QString &path) const;
+    bool exists(const QString &path) const;
+
+    QString rootPath() const; // local root folder; empty for an external server
+    void stop();              // kill the server now (to test a server that goes away)
+
+private:
+    QString localPath(const QString &path) const;
+    QUrl remoteUrl(const QString &path) const;
+    // Runs curl with the given arguments; nullopt when it fails.
+    std::optional<QByteArray> curl(const QStringList &arguments, const QByteArray &input = {}) const;
+    void emptyExternalFolder(const QString &path);
+
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QTemporaryDir> m_root;
+    QUrl m_external;
+    quint16 m_port = 0;
+};
