@@ -26,6 +26,10 @@ public:
     // FERROLINK_TEST_FTP_URL=ftp://user:pass@host:port/ is set, uses that server (its root must be
     // empty and writable) and empties the root again on stop.
     bool start();
+    // Before start(), local server only: listen on another loopback address ("::1"), or announce
+    // another address in PASV replies, as a server behind NAT does ("10.1.2.3", "0.0.0.0").
+    void setListenAddress(const QString &address) { m_listenAddress = address; }
+    void setMasqueradeAddress(const QString &address) { m_masqueradeAddress = address; }
 
     QString host() const;
     quint16 port() const;
@@ -54,5 +58,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_root;
     QUrl m_external;
+    QString m_listenAddress = QStringLiteral("127.0.0.1");
+    QString m_masqueradeAddress;
     quint16 m_port = 0;
 };
