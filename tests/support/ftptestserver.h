@@ -3,6 +3,7 @@
 // loopback port, or the external server named by FERROLINK_TEST_FTP_URL.
 
 #include <QByteArray>
+#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -17,6 +18,10 @@ class QTemporaryDir;
 class FtpTestServer
 {
 public:
+    // None: plain FTP. Optional: AUTH TLS offered; Required: without it no login and no transfer.
+    // Implicit: TLS from the first byte, as ftps:// servers speak, and required on data too.
+    enum class Tls { None, Optional, Required, Implicit };
+
     FtpTestServer();
     ~FtpTestServer(); // stops the server
     FtpTestServer(const FtpTestServer &) = delete;
@@ -25,8 +30,23 @@ public:
     // Starts pyftpdlib (/usr/bin/python3 tests/support/ftpserver.py) on a free loopback port with a
     // fresh temporary root, user "test"/"test" (all permissions), auth_failed_timeout 0; or, when
     // FERROLINK_TEST_FTP_URL=ftp://user:pass@host:port/ is set, uses that server (its root must be
-    // empty and writable) and empties the root again on stop.
+    // empty and writable) and empties the root again on stop. An ftpes:// URL names a server that
+    // requires explicit TLS, ftps:// one of implicit TLS; FERROLINK_TEST_FTP_CAFILE is its
+    // certificate and FERROLINK_TEST_FTP_PASV=first-last its passive ports (for the relay).
+    // FERROLINK_TEST_FTP_TLS=optional|required gives every local server TLS, with a certificate
+    // of its own. A TLS server's certificate is trusted for the whole test run: it joins Qt's
+    // default CA certificates, so the engine accepts it as one the system trusts.
     bool start();
+    // Before start(), local server only: the TLS mode, instead of FERROLINK_TEST_FTP_TLS's.
+    void setTls(Tls tls) { m_requestedTls = tls; }
+    // Before start(): false keeps the certificate out of the CA list, so the engine must ask.
+    void setCertificateTrusted(bool trusted) { m_certificateTrusted = trusted; }
+    Tls tls() const { return m_tls; }
+    bool isTls() const { return m_tls != Tls::None; }
+    QSslCertificate certificate() const { return m_certificate; }
+    // Local TLS server only: restarts it on the same port and root with a new certificate, which
+    // is trusted like the first. Connections under way end.
+    bool replaceCertificate();
     // Before start(), local server only: listen on another loopback address ("::1"), or announce
     // another address in PASV replies, as a server behind NAT does ("10.1.2.3", "0.0.0.0").
     void setListenAddress(const QString &address) { m_listenAddress = address; }
@@ -65,6 +85,11 @@ public:
 
 private:
     bool startServer();
+    bool startExternal(const QString &url);
+    // Starts pyftpdlib on port (0: a free one) and reads back its port and passive ports.
+    bool launchLocal(quint16 port);
+    bool makeCertificate();
+    void trustCertificate();
     QString serverHost() const;
     QString localPath(const QString &path) const;
     QUrl remoteUrl(const QString &path) const;
@@ -74,7 +99,15 @@ private:
 
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QTemporaryDir> m_certificateFolder;
     QUrl m_external;
+    QString m_caFile; // an external TLS server's certificate, for curl
+    std::optional<Tls> m_requestedTls;
+    Tls m_tls = Tls::None;
+    bool m_certificateTrusted = true;
+    QSslCertificate m_certificate;
+    quint16 m_passiveFirst = 0; // the server's passive ports, 0 when unknown
+    quint16 m_passiveLast = 0;
     QString m_listenAddress = QStringLiteral("127.0.0.1");
     QString m_masqueradeAddress;
     quint16 m_port = 0;
