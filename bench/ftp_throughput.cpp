@@ -1,11 +1,14 @@
-// ftp_throughput [--size MiB] [ftp://user:pass@host:port/]
+// ftp_throughput [--size MiB] [ftp://user:pass@host:port/ | ftpes://user:pass@host:port/]
 // Moves one file of the given size (default 512 MiB) down and up with FtpConnection, then the
-// same with curl against the same server, and prints both rates and their ratio. Without a URL it
-// starts the test suite's pyftpdlib on a temporary root. Downloads go to /dev/null, as curl's do,
-// so both sides pay for the network path only; a second download into a real file shows the cost
-// of the disk.
+// same with curl against the same server, and prints both rates and their ratio: in plain FTP and
+// again over TLS (curl --ssl-reqd). Without a URL it starts the test suite's pyftpdlib offering TLS
+// on a temporary root; an ftpes:// server is measured over TLS only, with the certificate named by
+// FERROLINK_TEST_FTP_CAFILE. Downloads go to /dev/null, as curl's do, so both sides pay for the
+// network path only; a second download into a real file shows the cost of the disk.
 #include "session/ftpconnection.h"
 #include "support/ftptestserver.h"
+
+#include <QSslCertificate>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -106,56 +109,23 @@ std::optional<double> runCurl(const QStringList &arguments, qint64 size)
     return megabytesPerSecond(size, clock.elapsed());
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One series of rounds with the engine in the given security mode and curl with its arguments.
+bool measure(QUrl url, const QString &sourcePath, const QTemporaryDir &local, qint64 size, qint64 sizeMiB,
+    FtpSecurity security, const QStringList &curlArguments)
 {
-    QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
-    qint64 sizeMiB = 512;
-    const qsizetype sizeAt = arguments.indexOf(QStringLiteral("--size"));
-    if (sizeAt >= 0) {
-        bool ok = false;
-        sizeMiB = sizeAt + 1 < arguments.size() ? arguments.at(sizeAt + 1).toLongLong(&ok) : 0;
-        if (!ok || sizeMiB <= 0)
-            return fail(QStringLiteral("--size needs a positive number of MiB"));
-        arguments.remove(sizeAt, 2);
-    }
-    if (arguments.size() > 1)
-        return fail(QStringLiteral("usage: ftp_throughput [--size MiB] [ftp://user:pass@host:port/]"));
-
-    FtpTestServer server;
-    QUrl url;
-    if (arguments.isEmpty()) {
-        if (!server.start())
-            return fail(QStringLiteral("could not start the FTP test server"));
-        url.setScheme(QStringLiteral("ftp"));
-        url.setHost(server.host());
-        url.setPort(server.port());
-        url.setUserName(server.user());
-        url.setPassword(server.password());
-        url.setPath(QStringLiteral("/"));
-    } else {
-        url = QUrl(arguments.first());
-        if (!url.isValid() || url.scheme() != QLatin1String("ftp"))
-            return fail(QStringLiteral("not an ftp:// URL: ") + arguments.first());
-    }
-
-    const qint64 size = sizeMiB * mebibyte;
-    QTemporaryDir local;
-    const QString sourcePath = local.filePath(QStringLiteral("source.bin"));
-    if (!local.isValid() || !writeSourceFile(sourcePath, size))
-        return fail(QStringLiteral("could not write the local source file"));
-
+    // curl speaks explicit TLS on ftp:// with --ssl-reqd; it knows no ftpes://.
+    url.setScheme(QStringLiteral("ftp"));
     FtpConnection connection;
+    connection.setSecurity(security);
     const QString path = url.path(QUrl::FullyDecoded);
     if (!connection.connectToHost(
             url.host(), quint16(url.port(21)), url.userName(QUrl::FullyDecoded), url.password(QUrl::FullyDecoded), true)
         || (!path.isEmpty() && path != QLatin1String("/") && !connection.setCurrentDirectory(path)))
-        return fail(connection.lastError());
+        return !fail(connection.lastError());
 
-    out() << "ftp_throughput: " << sizeMiB << " MiB via " << url.toString(QUrl::RemovePassword) << ", best of "
-          << rounds << " rounds" << Qt::endl;
+    const QString mode = security == FtpSecurity::Plain ? QStringLiteral("plain") : connection.encryptionProtocol();
+    out() << "ftp_throughput: " << sizeMiB << " MiB via " << url.toString(QUrl::RemovePassword) << " (" << mode
+          << "), best of " << rounds << " rounds" << Qt::endl;
     QUrl fileUrl = url;
     QString base = url.path();
     if (!base.endsWith(QLatin1Char('/')))
@@ -170,20 +140,22 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         const std::optional<double> engineUp = uploadWithEngine(connection, sourcePath);
         if (!engineUp)
-            return fail(QStringLiteral("upload: ") + connection.lastError());
+            return !fail(QStringLiteral("upload: ") + connection.lastError());
         const std::optional<double> curlUp
-            = runCurl({ QStringLiteral("-s"), QStringLiteral("-T"), sourcePath, curlUploadUrl.toString() }, size);
+            = runCurl(QStringList { QStringLiteral("-s"), QStringLiteral("-T"), sourcePath, curlUploadUrl.toString() } + curlArguments, size);
         const std::optional<double> engineDown = downloadWithEngine(connection, QStringLiteral("/dev/null"), size);
         if (!engineDown)
-            return fail(QStringLiteral("download: ") + connection.lastError());
-        const std::optional<double> curlDown = runCurl(
-            { QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), fileUrl.toString() }, size);
+            return !fail(QStringLiteral("download: ") + connection.lastError());
+        const std::optional<double> curlDown = runCurl(QStringList { QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                                 fileUrl.toString() }
+                + curlArguments,
+            size);
         const std::optional<double> engineToFile
             = downloadWithEngine(connection, local.filePath(QStringLiteral("downloaded.bin")), size);
         if (!engineToFile)
-            return fail(QStringLiteral("download: ") + connection.lastError());
+            return !fail(QStringLiteral("download: ") + connection.lastError());
         if (!curlUp || !curlDown)
-            return fail(QStringLiteral("curl failed"));
+            return !fail(QStringLiteral("curl failed"));
         out() << QStringLiteral("round %1: engine up %2 down %3 (into a file %4) MB/s; curl up %5 down %6 MB/s")
                      .arg(round + 1)
                      .arg(*engineUp, 0, 'f', 1)
@@ -204,7 +176,7 @@ int main(int argc, char **argv)
     connection.close();
 
     out() << QStringLiteral("engine download into a file: %1 MB/s").arg(downloadToFile, 0, 'f', 1) << Qt::endl;
-    out() << QStringLiteral("ftp_throughput: download %1 MB/s (curl %2 MB/s, ratio %3) upload %4 MB/s (curl %5 MB/s, "
+    out() << QStringLiteral("ftp_throughput (%7): download %1 MB/s (curl %2 MB/s, ratio %3) upload %4 MB/s (curl %5 MB/s, "
                             "ratio %6)")
                  .arg(download, 0, 'f', 1)
                  .arg(curlDownload, 0, 'f', 1)
@@ -212,6 +184,64 @@ int main(int argc, char **argv)
                  .arg(upload, 0, 'f', 1)
                  .arg(curlUpload, 0, 'f', 1)
                  .arg(upload / curlUpload, 0, 'f', 2)
+                 .arg(mode)
           << Qt::endl;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    qint64 sizeMiB = 512;
+    const qsizetype sizeAt = arguments.indexOf(QStringLiteral("--size"));
+    if (sizeAt >= 0) {
+        bool ok = false;
+        sizeMiB = sizeAt + 1 < arguments.size() ? arguments.at(sizeAt + 1).toLongLong(&ok) : 0;
+        if (!ok || sizeMiB <= 0)
+            return fail(QStringLiteral("--size needs a positive number of MiB"));
+        arguments.remove(sizeAt, 2);
+    }
+    if (arguments.size() > 1)
+        return fail(QStringLiteral("usage: ftp_throughput [--size MiB] [ftp://user:pass@host:port/ | ftpes://...]"));
+
+    FtpTestServer server;
+    QUrl url;
+    QTemporaryDir certificateFolder;
+    const QString certificatePath = certificateFolder.filePath(QStringLiteral("cert.pem"));
+    if (arguments.isEmpty()) {
+        server.setTls(FtpTestServer::Tls::Optional);
+        if (!server.start())
+            return fail(QStringLiteral("could not start the FTP test server"));
+        QFile certificate(certificatePath);
+        if (!certificate.open(QIODevice::WriteOnly) || certificate.write(server.certificate().toPem()) < 0)
+            return fail(QStringLiteral("could not write the server's certificate for curl"));
+        url.setScheme(QStringLiteral("ftp"));
+        url.setHost(server.host());
+        url.setPort(server.port());
+        url.setUserName(server.user());
+        url.setPassword(server.password());
+        url.setPath(QStringLiteral("/"));
+    } else {
+        url = QUrl(arguments.first());
+        if (!url.isValid() || (url.scheme() != QLatin1String("ftp") && url.scheme() != QLatin1String("ftpes")))
+            return fail(QStringLiteral("not an ftp:// or ftpes:// URL: ") + arguments.first());
+    }
+
+    const qint64 size = sizeMiB * mebibyte;
+    QTemporaryDir local;
+    const QString sourcePath = local.filePath(QStringLiteral("source.bin"));
+    if (!local.isValid() || !writeSourceFile(sourcePath, size))
+        return fail(QStringLiteral("could not write the local source file"));
+
+    // Plain first, then TLS; an ftpes:// server only over TLS.
+    const QString caFile = !arguments.isEmpty() ? qEnvironmentVariable("FERROLINK_TEST_FTP_CAFILE") : certificatePath;
+    if (url.scheme() == QLatin1String("ftp") && !measure(url, sourcePath, local, size, sizeMiB, FtpSecurity::Plain, {}))
+        return 1;
+    const QStringList tlsArguments = { QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"), caFile };
+    if (!caFile.isEmpty() && !measure(url, sourcePath, local, size, sizeMiB, FtpSecurity::RequireTls, tlsArguments))
+        return 1;
     return 0;
 }
