@@ -1,6 +1,42 @@
 #include "support/scriptedftpserver.h"
 
-#include <QTcpSocket>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+
+namespace {
+
+// Made once with openssl for this server alone (EC P-256, 127.0.0.1, valid for a century); it
+// protects nothing but a test's loopback connection.
+const char certificatePem[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBmzCCAUGgAwIBAgIUchFlUa5JvbsnIOVzjxVS4UrVj6swCgYIKoZIzj0EAwIw\n"
+    "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIwOTEwMjcwM1oYDzIxMjYxMTE1\n"
+    "MTAyNzAzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+    "PQMBBwNCAARVYPjCMKR16xTqGYqr6QHfAhCxfP9I+IKSq0g91l1saDlt9q3aFTBI\n"
+    "VhtheADtgwUVz48UsJdwhC1sVtMXRj15o28wbTAdBgNVHQ4EFgQUl4TPLK50FsPr\n"
+    "aCQRGoBzvF/O5VMwHwYDVR0jBBgwFoAUl4TPLK50FsPraCQRGoBzvF/O5VMwDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAaBgNVHREEEzARhwR/AAABgglsb2NhbGhvc3QwCgYIKoZI\n"
+    "zj0EAwIDSAAwRQIgU9ruYulkfYJJ4GvDCj1b3LqqtkrkbvhK2hZst2k7n5wCIQDF\n"
+    "9Ht6UwFttQq0UvvH8ZEZG/mv/Gt5ehcQFsMQbAFYog==\n"
+    "-----END CERTIFICATE-----\n";
+const char keyPem[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgiha3lxEGMi4Ytxhk\n"
+    "8r9hPFcpDpqVbxeIR1wDdEiFDGehRANCAARVYPjCMKR16xTqGYqr6QHfAhCxfP9I\n"
+    "+IKSq0g91l1saDlt9q3aFTBIVhtheADtgwUVz48UsJdwhC1sVtMXRj15\n"
+    "-----END PRIVATE KEY-----\n";
+
+} // namespace
+
+void ScriptedFtpServer::ControlServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QSslSocket(this);
+    if (socket->setSocketDescriptor(descriptor))
+        addPendingConnection(socket);
+    else
+        delete socket;
+}
 
 ScriptedFtpServer::ScriptedFtpServer()
 {
@@ -64,6 +100,16 @@ void ScriptedFtpServer::disconnectClient()
 {
     if (m_client)
         m_client->disconnectFromHost();
+}
+
+void ScriptedFtpServer::replyAndStartTls(const QByteArray &bytes)
+{
+    auto *socket = static_cast<QSslSocket *>(m_client);
+    reply(bytes);
+    socket->flush();
+    socket->setLocalCertificate(QSslCertificate(certificatePem));
+    socket->setPrivateKey(QSslKey(keyPem, QSsl::Ec));
+    socket->startServerEncryption();
 }
 
 void ScriptedFtpServer::readCommands()
