@@ -1,6 +1,42 @@
 #include "support/scriptedftpserver.h"
 
-#include <QTcpSocket>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+
+namespace {
+
+// Made once with openssl for this server alone (EC P-256, 127.0.0.1, valid for a century); it
+// protects nothing but a test's loopback connection.
+const char certificatePem[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBmzCCAUGgAwIBAgIUchFlUa5JvbsnIOVzjxVS4UrVj6swCgYIKoZIzj0EAwIw\n"
+    "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIwOTEwMjcwM1oYDzIxMjYxMTE1\n"
+    "MTAyNzAzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+    "PQMBBwNCAARVYPjCMKR16xTqGYqr6QHfAhCxfP9I+IKSq0g91l1saDlt9q3aFTBI\n"
+    "VhtheADtgwUVz48UsJdwhC1sVtMXRj15o28wbTAdBgNVHQ4EFgQUl4TPLK50FsPr\n"
+    "aCQRGoBzvF/O5VMwHwYDVR0jBBgwFoAUl4TPLK50FsPraCQRGoBzvF/O5VMwDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAaBgNVHREEEzARhwR/AAABgglsb2NhbGhvc3QwCgYIKoZI\n"
+    "zj0EAwIDSAAwRQIgU9ruYulkfYJJ4GvDCj1b3LqqtkrkbvhK2hZst2k7n5wCIQDF\n"
+    "9Ht6UwFttQq0UvvH8ZEZG/mv/Gt5ehcQFsMQbAFYog==\n"
+    "-----END CERTIFICATE-----\n";
+const char keyPem[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgiha3lxEGMi4Ytxhk\n"
+    "8r9hPFcpDpqVbxeIR1wDdEiFDGehRANCAARVYPjCMKR16xTqGYqr6QHfAhCxfP9I\n"
+    "+IKSq0g91l1saDlt9q3aFTBIVhtheADtgwUVz48UsJdwhC1sVtMXRj15\n"
+    "-----END PRIVATE KEY-----\n";
+
+} // namespace
+
+void ScriptedFtpServer::ControlServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QSslSocket(this);
+    if (socket->setSocketDescriptor(descriptor))
+        addPendingConnection(socket);
+    else
+        delete socket;
+}
 
 ScriptedFtpServer::ScriptedFtpServer()
 {
@@ -31,11 +67,21 @@ void ScriptedFtpServer::reply(const QByteArray &bytes)
         m_client->write(bytes);
 }
 
-void ScriptedFtpServer::sendData(const QByteArray &data, const QByteArray &finalReply)
+void ScriptedFtpServer::sendData(const QByteArray &data, const QByteArray &finalReply, const QByteArray &preliminary)
 {
     m_pending = data;
     m_pendingReply = finalReply;
     m_receiving = false;
+    m_endless = false;
+    reply(preliminary);
+    startPendingData();
+}
+
+void ScriptedFtpServer::sendEndlessData(const QByteArray &chunk)
+{
+    m_pending = chunk;
+    m_receiving = false;
+    m_endless = true;
     reply("150 Here comes the data\r\n");
     startPendingData();
 }
@@ -54,6 +100,16 @@ void ScriptedFtpServer::disconnectClient()
 {
     if (m_client)
         m_client->disconnectFromHost();
+}
+
+void ScriptedFtpServer::replyAndStartTls(const QByteArray &bytes)
+{
+    auto *socket = static_cast<QSslSocket *>(m_client);
+    reply(bytes);
+    socket->flush();
+    socket->setLocalCertificate(QSslCertificate(certificatePem));
+    socket->setPrivateKey(QSslKey(keyPem, QSsl::Ec));
+    socket->startServerEncryption();
 }
 
 void ScriptedFtpServer::readCommands()
@@ -79,7 +135,7 @@ void ScriptedFtpServer::answer(const QByteArray &verb, const QByteArray &)
         reply(features);
     } else if (verb == "PWD") {
         reply("257 \"/\" is the current directory\r\n");
-    } else if (verb == "TYPE" || verb == "OPTS" || verb == "CWD") {
+    } else if (verb == "TYPE" || verb == "OPTS" || verb == "CWD" || verb == "NOOP") {
         reply("200 OK\r\n");
     } else if (verb == "PASV") {
         const quint16 port = m_data.serverPort();
@@ -106,6 +162,20 @@ void ScriptedFtpServer::startPendingData()
         m_receiving = false;
         QTcpSocket *socket = m_dataClient;
         const QByteArray finalReply = m_pendingReply;
+        if (receiveLimit >= 0) {
+            // A small window, so that the client's bytes wait on its side rather than in ours.
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+            socket->setReadBufferSize(receiveLimit);
+            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket, finalReply] {
+                stored += socket->read(receiveLimit - stored.size());
+                if (stored.size() < receiveLimit)
+                    return;
+                socket->disconnect();
+                socket->abort();
+                reply(finalReply);
+            });
+            return;
+        }
         QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { stored += socket->readAll(); });
         QObject::connect(socket, &QTcpSocket::disconnected, [this, socket, finalReply] {
             stored += socket->readAll();
@@ -116,6 +186,17 @@ void ScriptedFtpServer::startPendingData()
     if (!m_pending)
         return;
     ++m_dataConnections;
+    if (m_endless) {
+        QTcpSocket *socket = m_dataClient;
+        const QByteArray chunk = *m_pending;
+        m_pending.reset();
+        socket->write(chunk);
+        QObject::connect(socket, &QTcpSocket::bytesWritten, [socket, chunk] {
+            if (socket->bytesToWrite() < chunk.size())
+                socket->write(chunk);
+        });
+        return;
+    }
     m_dataClient->write(*m_pending);
     m_dataClient->disconnectFromHost();
     m_pending.reset();
