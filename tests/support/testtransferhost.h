@@ -1,57 +1,53 @@
 #pragma once
 // A transfer host over a real server and no widget, for the engine tests and the benchmarks. Its
-// reconnect makes a real new connection; asked to, it keeps a connection that still answers and
-// only sends it back to "/", where a fresh one would start.
+// reconnect is the program's own: a connection controller whose connection bar names the server,
+// which keeps a connection that still answers and otherwise logs in anew.
 
+#include "connection/connectioncontroller.h"
+#include "core/appservices.h"
 #include "session/ftpconnection.h"
 #include "session/session.h"
 #include "support/ftptestserver.h"
+#include "support/testconnectionbar.h"
 #include "transfer/transferhost.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 
 class TestTransferHost : public TransferHost {
 public:
-    TestTransferHost(Session &session, FtpTestServer &server)
-        : m_session(session)
+    // The server may start later: the bar is filled in from it at every reconnect.
+    TestTransferHost(const AppServices &services, const FtpTestServer &server)
+        : m_services(services)
         , m_server(&server)
     {
     }
     // A server named by ftp://user:pass@host:port/ instead of the test server.
-    TestTransferHost(Session &session, const QUrl &server)
-        : m_session(session)
+    TestTransferHost(const AppServices &services, const QUrl &server)
+        : m_services(services)
         , m_url(server)
     {
     }
 
-    // Off (the default): every reconnect logs in anew. On: a connected connection that is not busy
-    // stays when it can go back to "/"; only then is a new one made.
-    void setKeepsConnection(bool keep) { m_keepsConnection = keep; }
+    // On: the session's connection is closed before every reconnect, as by a server that ends
+    // each session at once, so that every reconnect logs in anew. Off (the default): the
+    // controller keeps a connection that still answers.
+    void setClosesBeforeReconnect(bool close) { m_closesBeforeReconnect = close; }
 
     bool ReconnectFtp() override
     {
         ++reconnects;
-        FtpConnection *current = m_session.connection();
-        if (m_keepsConnection && current && current->isConnected() && !current->isBusy()
-            && current->setCurrentDirectory(QStringLiteral("/")))
-            return true;
-        ++logins;
-        // Made by the session, so it shares the run's certificate trust as the program's do.
-        std::unique_ptr<FtpConnection> connection = m_session.createConnection();
-        QObject::connect(connection.get(), &FtpConnection::commandSent, [this](const QString &c) { commands << c; });
-        if (!connection->connectToHost(host(), port(), user(), password(), true)
-            || !connection->setCurrentDirectory(QStringLiteral("/"))) {
-            m_session.closeConnection();
-            return false;
-        }
-        m_session.setConnection(std::move(connection));
-        return true;
+        fillBar();
+        if (m_closesBeforeReconnect)
+            m_services.session.closeConnection();
+        const bool connected = m_controller.ReconnectFtp();
+        noteConnection();
+        return connected;
     }
     void setConnectionWatchEnabled(bool enabled) override { watchCalls.append(enabled); }
     void refreshServerList() override { ++serverRefreshes; }
@@ -69,17 +65,41 @@ public:
     QList<bool> watchCalls;
     QStringList shownFolders;
     QStringList statusTexts;
-    QStringList commands; // every command of every connection the host made
+    // Every command of every connection the controller made, from the end of its login on.
+    QStringList commands;
     std::function<void(const QString &)> onStatus;
 
 private:
-    QString host() const { return m_server ? m_server->host() : m_url.host(); }
-    quint16 port() const { return m_server ? m_server->port() : quint16(m_url.port(21)); }
-    QString user() const { return m_server ? m_server->user() : m_url.userName(QUrl::FullyDecoded); }
-    QString password() const { return m_server ? m_server->password() : m_url.password(QUrl::FullyDecoded); }
+    void fillBar()
+    {
+        const QString host = m_server ? m_server->host() : m_url.host();
+        const bool implicitTls
+            = m_server ? m_server->tls() == FtpTestServer::Tls::Implicit : m_url.scheme() == QLatin1String("ftps");
+        // A bare host takes TLS where the server offers it, as ftpes:// servers do.
+        m_bar.addressText = implicitTls ? QStringLiteral("ftps://") + host : host;
+        m_bar.portText = QString::number(m_server ? m_server->port() : m_url.port(21));
+        m_bar.userText = m_server ? m_server->user() : m_url.userName(QUrl::FullyDecoded);
+        m_bar.passwordText = m_server ? m_server->password() : m_url.password(QUrl::FullyDecoded);
+        m_bar.passive = true;
+    }
+    // Counts the session's connection as a login when the controller made it anew, and records
+    // its commands.
+    void noteConnection()
+    {
+        FtpConnection *current = m_services.session.connection();
+        if (!current || current == m_known)
+            return;
+        m_known = current;
+        ++logins;
+        QObject::connect(current, &FtpConnection::commandSent, &m_controller,
+            [this](const QString &command) { commands << command; });
+    }
 
-    Session &m_session;
-    FtpTestServer *m_server = nullptr;
+    const AppServices &m_services;
+    const FtpTestServer *m_server = nullptr;
     QUrl m_url;
-    bool m_keepsConnection = false;
+    TestConnectionBar m_bar;
+    ConnectionController m_controller { m_services, m_bar };
+    QPointer<FtpConnection> m_known;
+    bool m_closesBeforeReconnect = false;
 };
