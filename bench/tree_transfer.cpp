@@ -1,14 +1,16 @@
-// tree_transfer [--files N] [--full-reconnect] [ftp://user:pass@host:port/]
+// tree_transfer [--files N] [--rounds N] [--latency MS] [--full-reconnect] [ftp://user:pass@host:port/]
 // Makes a tree of N files (default 2,000) of 1–64 KiB in 50 folders three levels deep, uploads it
 // with the upload engine into an empty server folder, downloads it back with the download engine
 // into a fresh local folder and compares every byte; then mirrors the same tree up and down with
 // lftp on the same server and prints both times and their ratio. The engines reconnect before
 // every uploaded entry and every listed folder through the window's own connection controller,
-// which keeps a connection that still works and only sends it back to "/"; --full-reconnect
-// closes the connection first, so that every reconnect logs in anew. Without
-// a URL it starts the test suite's pyftpdlib on a temporary root. The first round also uploads the
-// tree once more over itself and prints the commands per file. The engines run inside the event
-// loop, as the window runs them, and the last line ends with the process's peak memory.
+// which keeps a connection that still works with one NOOP; --full-reconnect closes the
+// connection first, so that every reconnect logs in anew. --latency puts both clients behind the
+// test suite's relay, which holds every reply of the server MS milliseconds, as a server far away
+// does. Without a URL it starts the test suite's pyftpdlib on a temporary root. Every run prints
+// its commands per file; the first round also uploads the tree once more over itself. The engines
+// run inside the event loop, as the window runs them, and the last line ends with the process's
+// peak memory.
 #include "benchtree.h"
 
 #include "core/appservices.h"
@@ -17,6 +19,7 @@
 #include "session/ftpconnection.h"
 #include "session/ftperrortext.h"
 #include "session/session.h"
+#include "support/ftprelay.h"
 #include "support/ftptestserver.h"
 #include "support/localfiles.h"
 #include "support/recordinghistorylog.h"
@@ -30,6 +33,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -51,7 +55,6 @@
 namespace {
 
 const QString treeName = QStringLiteral("tree");
-constexpr int rounds = 3;
 
 QTextStream &out()
 {
@@ -159,19 +162,30 @@ QStringList redLines(const RecordingHistoryLog &history)
     return lines;
 }
 
-// Seconds lftp took for the commands on the server; nullopt when it failed.
+// Seconds lftp took for the commands on the server; nullopt when it failed. The event loop runs
+// meanwhile: the relay lives in it.
 std::optional<double> runLftp(const QUrl &server, const QString &commands)
 {
     QProcess lftp;
     lftp.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    QObject::connect(&lftp, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&lftp, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
     lftp.start(QStringLiteral("lftp"),
         { QStringLiteral("-e"), QStringLiteral("set cmd:fail-exit yes; ") + commands + QStringLiteral("; quit"),
             server.toString(QUrl::FullyEncoded) });
-    if (!lftp.waitForFinished(-1) || lftp.exitStatus() != QProcess::NormalExit || lftp.exitCode() != 0)
+    if (lftp.state() != QProcess::NotRunning)
+        loop.exec();
+    if (lftp.state() != QProcess::NotRunning || lftp.exitStatus() != QProcess::NormalExit || lftp.exitCode() != 0)
         return std::nullopt;
     return clock.nsecsElapsed() / 1e9;
+}
+
+QString perFile(qsizetype commands, int files)
+{
+    return QString::number(double(commands) / files, 'f', 1);
 }
 
 QString quoted(const QString &path)
@@ -181,28 +195,43 @@ QString quoted(const QString &path)
 
 } // namespace
 
-int runBenchmark(int files, bool fullReconnect, const QString &urlArgument);
+struct Options {
+    int files = 2000;
+    int rounds = 3;
+    int latencyMs = -1; // -1: no relay
+    bool fullReconnect = false;
+    QString url;
+};
+
+int runBenchmark(const Options &options);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString usage
-        = QStringLiteral("usage: tree_transfer [--files N] [--full-reconnect] [ftp://user:pass@host:port/]");
-    int files = 2000;
-    bool fullReconnect = false;
-    QString urlArgument;
+    const QString usage = QStringLiteral("usage: tree_transfer [--files N] [--rounds N] [--latency MS] "
+                                         "[--full-reconnect] [ftp://user:pass@host:port/]");
+    Options options;
     const QStringList arguments = app.arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--files") && i + 1 < arguments.size()) {
+        const auto number = [&](int minimum, int *value) {
             bool ok = false;
-            files = arguments.at(++i).toInt(&ok);
-            if (!ok || files <= 0)
+            *value = i + 1 < arguments.size() ? arguments.at(++i).toInt(&ok) : 0;
+            return ok && *value >= minimum;
+        };
+        if (argument == QLatin1String("--files")) {
+            if (!number(1, &options.files))
                 return fail(QStringLiteral("--files needs a positive number"));
+        } else if (argument == QLatin1String("--rounds")) {
+            if (!number(1, &options.rounds))
+                return fail(QStringLiteral("--rounds needs a positive number"));
+        } else if (argument == QLatin1String("--latency")) {
+            if (!number(0, &options.latencyMs))
+                return fail(QStringLiteral("--latency needs milliseconds, 0 or more"));
         } else if (argument == QLatin1String("--full-reconnect")) {
-            fullReconnect = true;
-        } else if (argument.startsWith(QLatin1String("ftp://")) && urlArgument.isEmpty()) {
-            urlArgument = argument;
+            options.fullReconnect = true;
+        } else if (argument.startsWith(QLatin1String("ftp://")) && options.url.isEmpty()) {
+            options.url = argument;
         } else {
             return fail(usage);
         }
@@ -212,22 +241,35 @@ int main(int argc, char **argv)
     // later are freed only while the loop runs.
     int status = 1;
     QTimer::singleShot(0, &app, [&] {
-        status = runBenchmark(files, fullReconnect, urlArgument);
+        status = runBenchmark(options);
         app.quit();
     });
     app.exec();
     return status;
 }
 
-int runBenchmark(int files, bool fullReconnect, const QString &urlArgument)
+int runBenchmark(const Options &options)
 {
+    const int files = options.files;
+    const int rounds = options.rounds;
     std::unique_ptr<FtpTestServer> localServer;
     QString error;
-    const std::optional<QUrl> serverUrl = BenchTree::prepare(urlArgument, localServer, error);
+    const std::optional<QUrl> serverUrl = BenchTree::prepare(options.url, localServer, error);
     if (!serverUrl)
         return fail(error);
-    const QUrl url = *serverUrl;
+    QUrl url = *serverUrl;
     const QString base = url.path(QUrl::FullyDecoded);
+    // Both clients talk to the server through the same relay, which also counts their commands.
+    std::unique_ptr<FtpRelay> relay;
+    if (options.latencyMs >= 0) {
+        relay = std::make_unique<FtpRelay>(url.host(), quint16(url.port(21)));
+        if (!relay->listen())
+            return fail(QStringLiteral("the relay cannot listen"));
+        relay->setReplyDelay(options.latencyMs);
+        url.setHost(relay->host());
+        url.setPort(relay->port());
+    }
+    const QString serverUrlText = serverUrl->toString(QUrl::RemovePassword);
 
     QTemporaryDir local;
     if (!local.isValid())
@@ -243,7 +285,7 @@ int runBenchmark(int files, bool fullReconnect, const QString &urlArgument)
     RecordingProgress progress;
     const AppServices services { session, history, prompts, progress };
     TimedTransferHost host(services, url);
-    host.setClosesBeforeReconnect(fullReconnect);
+    host.setClosesBeforeReconnect(options.fullReconnect);
 
     // A folder of its own, so an external server's earlier runs do not count.
     const QString benchFolder
@@ -254,13 +296,15 @@ int runBenchmark(int files, bool fullReconnect, const QString &urlArgument)
     if (!SetServerDirectory(session.connection(), base) || !CreateServerFolder(session.connection(), benchFolder))
         return fail(QStringLiteral("cannot make the server folder: ") + describe(session.connection()->error()));
 
-    out() << QStringLiteral("tree_transfer: %1 files, %2 MB in %3 folders via %4, %5, best of %6 rounds")
+    out() << QStringLiteral("tree_transfer: %1 files, %2 MB in %3 folders via %4, %5, %6, best of %7 rounds")
                  .arg(files)
                  .arg(QString::number(*bytes / 1e6, 'f', 1))
                  .arg(BenchTree::folders().size())
-                 .arg(url.toString(QUrl::RemovePassword))
-                 .arg(fullReconnect ? QStringLiteral("a new login at every reconnect")
-                                    : QStringLiteral("reconnects keep a working connection"))
+                 .arg(serverUrlText)
+                 .arg(relay ? QStringLiteral("replies held %1 ms by a relay").arg(options.latencyMs)
+                            : QStringLiteral("no relay"))
+                 .arg(options.fullReconnect ? QStringLiteral("a new login at every reconnect")
+                                            : QStringLiteral("reconnects keep a working connection"))
                  .arg(rounds)
           << Qt::endl;
 
@@ -270,7 +314,7 @@ int runBenchmark(int files, bool fullReconnect, const QString &urlArgument)
     const auto report = [&](const QString &direction, double elapsed) {
         const QStringList red = redLines(history);
         out() << "  engine " << direction << ": " << seconds(elapsed) << " s, " << red.size() << " red lines, "
-              << describeRun(host) << Qt::endl;
+              << perFile(host.commands.size(), files) << " commands per file, " << describeRun(host) << Qt::endl;
         for (const QString &line : red.mid(0, 10))
             QTextStream(stderr) << "  red: " << line << Qt::endl;
         redLineCount += int(red.size());
@@ -313,8 +357,6 @@ int runBenchmark(int files, bool fullReconnect, const QString &urlArgument)
             clock.start();
             UploadEngine(services, host).UploadSelection({ { treeName, true, -1 } }, source);
             const double elapsed = clock.nsecsElapsed() / 1e9;
-            out() << "  " << QString::number(double(host.commands.size()) / files, 'f', 1)
-                  << " commands per file over the existing tree" << Qt::endl;
             report(QStringLiteral("upload over the tree"), elapsed);
         }
         {
@@ -327,16 +369,22 @@ int runBenchmark(int files, bool fullReconnect, const QString &urlArgument)
         if (const std::optional<QString> difference = firstDifference(source, ours))
             return fail(QStringLiteral("the engines' copy differs from the tree: ") + *difference);
 
+        const qsizetype beforeUp = relay ? relay->commands().size() : 0;
         const std::optional<double> mirrorUp = runLftp(
             url, QStringLiteral("mirror -R %1 %2").arg(quoted(source + u'/' + treeName), quoted(lftpServerTree)));
+        const qsizetype beforeDown = relay ? relay->commands().size() : 0;
         const std::optional<double> mirrorDown = runLftp(
             url, QStringLiteral("mirror %1 %2").arg(quoted(lftpServerTree), quoted(theirs + u'/' + treeName)));
         if (!mirrorUp || !mirrorDown)
             return fail(QStringLiteral("lftp failed"));
         if (const std::optional<QString> difference = firstDifference(source, theirs))
             return fail(QStringLiteral("lftp's copy differs from the tree: ") + *difference);
-        out() << "  lftp upload: " << seconds(*mirrorUp) << " s, download: " << seconds(*mirrorDown) << " s"
-              << Qt::endl;
+        out() << "  lftp upload: " << seconds(*mirrorUp) << " s, download: " << seconds(*mirrorDown) << " s";
+        // Only the relay sees lftp's commands.
+        if (relay)
+            out() << ", " << perFile(beforeDown - beforeUp, files) << " and "
+                  << perFile(relay->commands().size() - beforeDown, files) << " commands per file";
+        out() << Qt::endl;
 
         const bool first = round == 1;
         up = first ? engineUp : std::min(up, engineUp);
